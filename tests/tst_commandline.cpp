@@ -3,12 +3,16 @@
 #include "DatabaseFiles.h"
 #include "Fixture.h"
 #include "ProgramRun.h"
+#include "app/CommandLine.h"
+#include "app/StartUp.h"
 #include "data/Backups.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -57,9 +61,8 @@ private slots:
     {
         const ProgramRun help = runProgram({QStringLiteral("--help")});
         QCOMPARE(help.exitCode, 0);
-        for (const char* option :
-             {"--database <PATH>", "--export-pdf <YEAR FILE>", "--export-csv <YEAR FILE>",
-              "--restore <FILE>", "--version"})
+        for (const char* option : {"--database <PATH|URL>", "--export-pdf <YEAR FILE>",
+                                   "--export-csv <YEAR FILE>", "--restore <FILE>", "--version"})
             QVERIFY2(help.out.contains(QLatin1String(option)), option);
 
         const ProgramRun version = runProgram({QStringLiteral("--version")});
@@ -132,8 +135,8 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QFile file(csv);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"),
-                                                                          Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2); // the header and the one drill row of the year
         QVERIFY2(lines.at(1).startsWith(QStringLiteral("MV Alpha,%1-03-02,").arg(thisYear())),
                  qPrintable(lines.at(1)));
@@ -207,6 +210,36 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QLatin1String("integrity")), qPrintable(run.err));
         QCOMPARE(DatabaseFiles::contentOf(fleet.fixture.databasePath()), restored);
+    }
+
+    // The user's settings file may name the database; --database wins over it.
+    void theDatabaseComesFromTheOptionOrTheSettings()
+    {
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        QVERIFY(StartUp::settingsFile().startsWith(config.path()));
+        QString problem;
+        const auto usual = StartUp::databaseLocation(CommandLine{}, &problem);
+        QVERIFY(usual && usual->engine == DatabaseLocation::Engine::Sqlite);
+        QCOMPARE(usual->filePath, StartUp::databasePath(CommandLine{}));
+
+        QSettings(StartUp::settingsFile(), QSettings::IniFormat)
+            .setValue(QStringLiteral("database"),
+                      QStringLiteral("postgresql://planner@db.office/fleet"));
+        const auto named = StartUp::databaseLocation(CommandLine{}, &problem);
+        QVERIFY2(named, qPrintable(problem));
+        QCOMPARE(named->display(), QStringLiteral("postgresql://planner@db.office/fleet"));
+
+        CommandLine command;
+        command.database = QStringLiteral("relative.mdb");
+        const auto option = StartUp::databaseLocation(command, &problem);
+        QVERIFY(option && option->engine == DatabaseLocation::Engine::Sqlite);
+        QCOMPARE(option->filePath, QDir::current().absoluteFilePath(command.database));
+
+        command.database = QStringLiteral("postgresql://planner:secret@db.office/fleet");
+        QVERIFY(!StartUp::databaseLocation(command, &problem));
+        QVERIFY(problem.contains(QLatin1String("password")));
+        qunsetenv("XDG_CONFIG_HOME");
     }
 };
 
