@@ -313,6 +313,10 @@ private slots:
         QVERIFY(option && option->engine == DatabaseLocation::Engine::Sqlite);
         QCOMPARE(option->filePath, QDir::current().absoluteFilePath(command.database));
 
+        command.database = config.filePath(QStringLiteral("no such folder/ORXmanager97.mdb"));
+        QVERIFY(!StartUp::databaseLocation(command, &problem));
+        QVERIFY2(problem.contains(QLatin1String("does not exist")), qPrintable(problem));
+
         command.database = QStringLiteral("postgresql://planner:secret@db.office/fleet");
         QVERIFY(!StartUp::databaseLocation(command, &problem));
         QVERIFY(problem.contains(QLatin1String("password")));
