@@ -83,17 +83,41 @@ private slots:
     {
         const ProgramRun help = runProgram({QStringLiteral("--help")});
         QCOMPARE(help.exitCode, 0);
-        for (const char* option :
-             {"--database <PATH|URL>", "--export-pdf <YEAR FILE>", "--export-csv <YEAR FILE>",
-              "--restore <FILE>", "--version", "--due ", "--due-csv <FILE>"})
+        for (const char* option : {"--database <PATH|URL>", "--export-pdf <YEAR> <FILE>",
+                                   "--export-csv <YEAR> <FILE>", "--export-history <YEAR> <FILE>",
+                                   "--restore <FILE>", "--version", "--due ", "--due-csv <FILE>"})
             QVERIFY2(help.out.contains(QLatin1String(option)), option);
+        QVERIFY2(!help.out.contains(QLatin1String("[FILE]")), "a lone FILE is refused");
+        for (const QString& line : help.out.split(u'\n'))
+            QVERIFY2(line.size() <= 80, qPrintable(line));
 
         const ProgramRun version = runProgram({QStringLiteral("--version")});
         QCOMPARE(version.exitCode, 0);
         QCOMPARE(version.out.trimmed(), QStringLiteral("hbq-orx-drill-organizer " ORX_VERSION));
     }
 
-    void badArgumentsAreRefusedWithTheUsage_data()
+    // Without a display, or with one that cannot be reached, the window says how to start it.
+    void withoutADisplayTheWindowSaysHowToStart_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::newRow("none") << QString();
+        QTest::newRow("unreachable") << ":4711";
+    }
+
+    void withoutADisplayTheWindowSaysHowToStart()
+    {
+        QFETCH(QString, display);
+        QProcessEnvironment environment = ProgramRun::headlessEnvironment();
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
+        const ProgramRun run = ProgramRun::of(Program, {}, environment);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("xvfb-run -a ") + Program) &&
+                     run.err.contains(display) && !run.err.contains(QLatin1String("Reinstall")),
+                 qPrintable(run.err));
+    }
+
+    void badArgumentsAreRefusedWithAPointerToTheHelp_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("reason");
@@ -124,7 +148,7 @@ private slots:
         QTest::newRow("two numbers of days") << QStringList{"--due", "7", "8"} << "DAYS";
     }
 
-    void badArgumentsAreRefusedWithTheUsage()
+    void badArgumentsAreRefusedWithAPointerToTheHelp()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, reason);
@@ -132,7 +156,8 @@ private slots:
         const ProgramRun run = ProgramRun::of(Program, arguments);
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(reason), qPrintable(run.err));
-        QVERIFY(run.err.contains(QLatin1String("Usage:")));
+        QVERIFY2(run.err.contains(QLatin1String("--help")) && run.err.count(u'\n') <= 3,
+                 qPrintable(run.err));
         QVERIFY(!QFileInfo::exists(QStringLiteral("out.pdf")));
     }
 
@@ -345,6 +370,7 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QDir::cleanPath(pdf)) || run.err.contains(pdf),
                  qPrintable(run.err));
+        QVERIFY2(!run.err.trimmed().contains(u'\n'), "the reason alone, no remark of Qt's");
     }
 
     void exportRefusesAMissingOrForeignDatabase()
@@ -371,6 +397,46 @@ private slots:
         QVERIFY(!QFileInfo::exists(pdf));
     }
 
+    // A name in the settings file is held to the rule of --database, and a folder that does
+    // not exist is named as such: a typo never becomes a new, empty database.
+    void aMistypedDatabaseNeverBecomesANewOne_data()
+    {
+        QTest::addColumn<bool>("inSettings");
+        QTest::addColumn<QString>("typo");
+        QTest::newRow("option, folder") << false << "no such folder/ORXmanager97.mdb";
+        QTest::newRow("settings, file") << true << "ORXmanger97.mdb";
+        QTest::newRow("settings, folder") << true << "no such folder/ORXmanager97.mdb";
+    }
+
+    void aMistypedDatabaseNeverBecomesANewOne()
+    {
+        QFETCH(bool, inSettings);
+        QFETCH(QString, typo);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(typo);
+        QProcessEnvironment environment = ProgramRun::headlessEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           dir.filePath(QStringLiteral("config")));
+        QStringList arguments = {QStringLiteral("--export-pdf"), thisYear(),
+                                 dir.filePath(QStringLiteral("status.pdf"))};
+        if (inSettings)
+            QSettings(dir.filePath(QStringLiteral(
+                          "config/hbq-orx-drill-organizer/hbq-orx-drill-organizer.conf")),
+                      QSettings::IniFormat)
+                .setValue(QStringLiteral("database"), path);
+        else
+            arguments = QStringList{QStringLiteral("--database"), path} + arguments;
+
+        const ProgramRun run = ProgramRun::of(Program, arguments, environment);
+        QCOMPARE(run.exitCode, 1);
+        const QFileInfo named(path);
+        QVERIFY2(run.err.contains(named.absolutePath()) && run.err.contains(named.fileName()),
+                 qPrintable(run.err));
+        QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        left.removeOne(QStringLiteral("config"));
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+    }
+
     void restorePutsABackupBackAndRefusesADamagedOne()
     {
         Fleet fleet;
@@ -387,6 +453,17 @@ private slots:
                           QStringLiteral("--restore"), backup.databasePath()});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QLatin1String("integrity")), qPrintable(run.err));
+        QCOMPARE(DatabaseFiles::contentOf(fleet.fixture.databasePath()), restored);
+
+        const QString notes = fleet.file("notes.mdb");
+        QFile text(notes);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("drills to plan\n");
+        text.close();
+        run = runProgram({QStringLiteral("--database"), fleet.fixture.databasePath(),
+                          QStringLiteral("--restore"), notes});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QLatin1String("is not a database file")), qPrintable(run.err));
         QCOMPARE(DatabaseFiles::contentOf(fleet.fixture.databasePath()), restored);
     }
 
@@ -428,6 +505,10 @@ private slots:
         const auto option = StartUp::databaseLocation(command, &problem);
         QVERIFY(option && option->engine == DatabaseLocation::Engine::Sqlite);
         QCOMPARE(option->filePath, QDir::current().absoluteFilePath(command.database));
+
+        command.database = config.filePath(QStringLiteral("no such folder/ORXmanager97.mdb"));
+        QVERIFY(!StartUp::databaseLocation(command, &problem));
+        QVERIFY2(problem.contains(QLatin1String("does not exist")), qPrintable(problem));
 
         command.database = QStringLiteral("postgresql://planner:secret@db.office/fleet");
         QVERIFY(!StartUp::databaseLocation(command, &problem));
